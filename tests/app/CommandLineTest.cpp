@@ -74,6 +74,8 @@ TEST(CommandLine, MalformedOptionsAreRefusedWithAMessage)
         {{u"--batch"_s, u"--open"_s, u"RLX58200"_s, u"--report"_s, u"Apuração de Impostos"_s}, u"--output"_s},
         {{u"--open"_s, u"RLX58200"_s, u"--cfop"_s, u"5102"_s}, u"--cfop só vale junto com --batch"_s},
         {{u"--date-format"_s, u" "_s}, u"--date-format"_s},
+        {{u"--db"_s, u"postgresql://analista:segredo@dbhost/fiscal"_s}, u"PGPASSWORD"_s},
+        {{u"--db"_s, u"postgresql://dbhost"_s}, u"postgresql://USUARIO@SERVIDOR[:PORTA]/BANCO"_s},
         {{u"--no-such-option"_s}, u"no-such-option"_s},
         {{u"--server"_s}, u"server"_s},
         {{u"RLX58200"_s}, u"RLX58200"_s},
